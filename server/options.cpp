@@ -69,7 +69,8 @@ std::string usageText() {
     return "usage: velmora-server [--listen ADDRESS:PORT] [--db FILE] [--version-text TEXT]\n"
            "                      [--installer FILE]\n"
            "  --listen        where to accept connections (default 127.0.0.1:8080; port 0 picks one)\n"
-           "  --db            the score database (default " + defaultDatabasePath() + ")\n"
+           "  --db            the score database: an SQLite file (default " + defaultDatabasePath() + ")\n"
+           "                  or a postgresql://USER:PASSWORD@HOST/DATABASE connection URI\n"
            "  --version-text  the current version, served exactly (default 1.0.0)\n"
            "  --installer     the installer file to serve (none by default)\n";
 }
