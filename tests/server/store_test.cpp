@@ -22,12 +22,13 @@ using testing::sharedPgCluster;
 enum class Engine { sqlite, postgres };
 
 class StoreTest : public ::testing::TestWithParam<Engine> {
-protected:
+  protected:
     void SetUp() override {
         if (GetParam() == Engine::postgres) {
             database = sharedPgCluster().createDatabase();
         } else {
-            folder = std::filesystem::temp_directory_path() / ("velmora_store_test_" + std::to_string(::getpid()));
+            folder = std::filesystem::temp_directory_path() /
+                     ("velmora_store_test_" + std::to_string(::getpid()));
             std::filesystem::remove_all(folder);
             database = (folder / "scores.db").string();
         }
@@ -60,15 +61,16 @@ std::vector<std::string> namesOf(const std::vector<ScoreEntry>& entries) {
 TEST_P(StoreTest, ListsBestFirstNewestFirstAmongEqualsWithinTheLimit) {
     EXPECT_TRUE(store->best(10).empty());
     EXPECT_EQ(store->count(), 0u);
-    const ScoreEntry posts[] = {{"low", "1/5/09", 10},        {"firstTie", "2/5/09", 500}, {"top", "3/5/09", kMaxScore},
-                                {"secondTie", "4/5/09", 500}, {"zero", "5/5/09", 0},       {"thirdTie", "6/5/09", 500}};
+    const ScoreEntry posts[] = {{"low", "1/5/09", 10},        {"firstTie", "2/5/09", 500},
+                                {"top", "3/5/09", kMaxScore}, {"secondTie", "4/5/09", 500},
+                                {"zero", "5/5/09", 0},        {"thirdTie", "6/5/09", 500}};
     for (const ScoreEntry& post : posts) {
         store->add(post);
     }
     EXPECT_EQ(store->count(), 6u);
     std::vector<ScoreEntry> all = store->best(100);
-    EXPECT_EQ(namesOf(all),
-              (std::vector<std::string>{"top", "thirdTie", "secondTie", "firstTie", "low", "zero"}));
+    EXPECT_EQ(namesOf(all), (std::vector<std::string>{"top", "thirdTie", "secondTie", "firstTie",
+                                                      "low", "zero"}));
     ASSERT_EQ(all.size(), 6u);
     EXPECT_EQ(all[0].score, kMaxScore);
     EXPECT_EQ(all[0].date, "3/5/09");
@@ -117,7 +119,8 @@ TEST_P(StoreTest, KeepsEveryPostFromManyThreads) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < kPostsEach; ++i) {
                 try {
-                    store->add({"t" + std::to_string(t) + "_" + std::to_string(i), "1/5/09", static_cast<uint32_t>(i)});
+                    store->add({"t" + std::to_string(t) + "_" + std::to_string(i), "1/5/09",
+                                static_cast<uint32_t>(i)});
                     if (i % 10 == 0) {
                         store->best(100);
                     }
@@ -143,7 +146,8 @@ TEST_P(StoreTest, ScoresSurviveReopening) {
     EXPECT_EQ(store->best(10)[0].name, "kept");
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, ::testing::Values(Engine::sqlite, Engine::postgres), engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, ::testing::Values(Engine::sqlite, Engine::postgres),
+                         engineName);
 
 // What only the shared database has: several stores on it, its restarts,
 // its passwords.
@@ -156,7 +160,8 @@ TEST(PgStoreTest, AnotherInstancesPostIsSeenWithinASecond) {
     for (int round = 0; round < 3; ++round) {
         uint64_t seen = reader.generation();
         auto posted = std::chrono::steady_clock::now();
-        writer.add({"from_writer_" + std::to_string(round), "1/5/09", static_cast<uint32_t>(100 + round)});
+        writer.add(
+            {"from_writer_" + std::to_string(round), "1/5/09", static_cast<uint32_t>(100 + round)});
         while (reader.generation() == seen && std::chrono::steady_clock::now() - posted < 1s) {
             std::this_thread::sleep_for(5ms);
         }
@@ -174,7 +179,9 @@ TEST(PgStoreTest, RecoversByItselfAfterTheDatabaseRestarts) {
     // Several pooled connections, all of which the restart cuts.
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([&store, t] { store.add({"before" + std::to_string(t), "1/5/09", 1}); });
+        threads.emplace_back([&store, t] {
+            store.add({"before" + std::to_string(t), "1/5/09", 1});
+        });
     }
     for (std::thread& thread : threads) {
         thread.join();
@@ -203,11 +210,11 @@ TEST(PgStoreTest, NeverShowsThePassword) {
     PgCluster& cluster = sharedPgCluster();
     const std::string secret = "S3cr3t-never-shown";
     const std::string uris[] = {
-        cluster.uri("postgres", secret),                                  // refused password
-        "postgresql://velmora:" + secret + "@127.0.0.1:1/none",           // nothing listens
-        "postgresql://velmora@127.0.0.1:1/none?password=" + secret,       // password as a parameter
-        "postgresql://velmora:" + secret + "@127.0.0.1:1/none?bogus=1",   // unknown parameter
-        "postgresql://velmora:" + secret + "%zz@127.0.0.1:1/none",        // a broken escape
+        cluster.uri("postgres", secret),                                 // refused password
+        "postgresql://velmora:" + secret + "@127.0.0.1:1/none",          // nothing listens
+        "postgresql://velmora@127.0.0.1:1/none?password=" + secret,      // password as a parameter
+        "postgresql://velmora:" + secret + "@127.0.0.1:1/none?bogus=1",  // unknown parameter
+        "postgresql://velmora:" + secret + "%zz@127.0.0.1:1/none",       // a broken escape
     };
     for (const std::string& uri : uris) {
         try {
@@ -224,9 +231,12 @@ TEST(PgStoreTest, NeverShowsThePassword) {
 TEST(PgStoreTest, RedactsPasswordsFromUris) {
     const std::pair<std::string, std::string> cases[] = {
         {"postgresql://u:pw@host/db", "postgresql://u:***@host/db"},
-        {"postgres://u:p/w@d@host:5432/db?sslmode=require", "postgres://u:***@host:5432/db?sslmode=require"},
-        {"postgresql://u@host/db?password=pw&sslmode=disable", "postgresql://u@host/db?password=***&sslmode=disable"},
-        {"postgresql://host/db?application_name=x&password=pw", "postgresql://host/db?application_name=x&password=***"},
+        {"postgres://u:p/w@d@host:5432/db?sslmode=require",
+         "postgres://u:***@host:5432/db?sslmode=require"},
+        {"postgresql://u@host/db?password=pw&sslmode=disable",
+         "postgresql://u@host/db?password=***&sslmode=disable"},
+        {"postgresql://host/db?application_name=x&password=pw",
+         "postgresql://host/db?application_name=x&password=***"},
         {"postgresql://u@host/db", "postgresql://u@host/db"},
         {"postgresql:///db?host=/tmp", "postgresql:///db?host=/tmp"},
     };
