@@ -28,6 +28,19 @@ void parseListen(const std::string& value, ServerOptions& options) {
     options.port = static_cast<uint16_t>(port);
 }
 
+// 1 to kMaxThreads in decimal.
+unsigned parseThreads(const std::string& value) {
+    constexpr unsigned kMaxThreads = 256;
+    unsigned threads = 0;
+    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), threads);
+    if (value.empty() || error != std::errc() || end != value.data() + value.size() || threads < 1
+        || threads > kMaxThreads) {
+        throw OptionsError("--threads wants a number from 1 to " + std::to_string(kMaxThreads) + ", got \""
+                           + value + "\"");
+    }
+    return threads;
+}
+
 }  // namespace
 
 ServerOptions parseOptions(const std::vector<std::string>& words) {
@@ -47,7 +60,8 @@ ServerOptions parseOptions(const std::vector<std::string>& words) {
             options.version = true;
             continue;
         }
-        if (name != "--listen" && name != "--db" && name != "--version-text" && name != "--installer") {
+        if (name != "--listen" && name != "--db" && name != "--version-text" && name != "--installer"
+            && name != "--threads") {
             throw OptionsError("unknown option \"" + words[i] + "\"");
         }
         if (!value) {
@@ -60,6 +74,8 @@ ServerOptions parseOptions(const std::vector<std::string>& words) {
             parseListen(*value, options);
         } else if (name == "--db") {
             options.database = *value;
+        } else if (name == "--threads") {
+            options.threads = parseThreads(*value);
         } else if (name == "--version-text") {
             options.versionText = *value;
         } else {
@@ -71,14 +87,19 @@ ServerOptions parseOptions(const std::vector<std::string>& words) {
 
 std::string usageText() {
     return "Usage: velmora-server [OPTION]...\n"
-           "Serve Velmora's online high-score list, version text and installer over HTTP.\n\n"
-           "  --listen        where to accept connections (default 127.0.0.1:8080; port 0 picks one)\n"
-           "  --db            the score database: an SQLite file (default " + defaultDatabasePath() + ")\n"
-           "                  or a postgresql://USER:PASSWORD@HOST/DATABASE connection URI\n"
-           "  --version-text  the current version, served exactly (default 1.0.0)\n"
-           "  --installer     the installer file to serve (none by default)\n"
-           "  --help          display this help and exit\n"
-           "  --version       output version information and exit\n";
+           "Serve Velmora's online high score list, version text and installer over HTTP.\n"
+           "\n"
+           "  --listen=ADDRESS:PORT  where to accept connections (default 127.0.0.1:8080;\n"
+           "                           port 0 picks a free one)\n"
+           "  --db=FILE|URI          the score database: an SQLite file\n"
+           "                           (default " + defaultDatabasePath() + ")\n"
+           "                           or a postgresql://USER@HOST/DATABASE connection URI\n"
+           "  --version-text=TEXT    the current version, served exactly (default 1.0.0)\n"
+           "  --installer=FILE       the installer to serve, with FILE.sig beside it\n"
+           "                           (none by default)\n"
+           "  --threads=N            threads serving requests (default: one per processor)\n"
+           "  -h, --help             display this help and exit\n"
+           "      --version          output version information and exit\n";
 }
 
 std::string defaultDatabasePath() {
