@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Points for a clear, the gravity interval of each level and the flash
 // intervals.
